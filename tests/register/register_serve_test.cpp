@@ -1,0 +1,331 @@
+// zr-register serve: its views over known rows, and the server over a real loopback connection
+// (the token rule, bad requests, the cache, the CSV download).
+#include "PgServer.h"
+#include "RegisterFixture.h"
+#include "tools/register/RegisterTool.h"
+#include "tools/register/serve/RegisterServer.h"
+#include "tools/register/serve/ServeViews.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <fstream>
+#include <sstream>
+
+namespace zr::reg::test {
+namespace {
+
+using namespace std::chrono_literals;
+using tools::serve::RegisterServer;
+using tools::serve::ServeOptions;
+
+constexpr const char* kHostile = "<img src=x onerror=alert(1)>";
+constexpr const char* kToken = "s3cret-token-0123456789";
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "register_serve_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// The value at a path such as "stations/0/written".
+QJsonValue at(QJsonValue value, const QString& path) {
+    for (const QString& step : path.split('/')) {
+        bool index = false;
+        const int i = step.toInt(&index);
+        value = index ? value.toArray().at(i) : value.toObject().value(step);
+    }
+    return value;
+}
+
+std::string shown(const QJsonValue& value) {
+    return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
+}
+
+struct Answer {
+    int status = 0;
+    QByteArray body;
+    QByteArray cookie;
+};
+
+class Serve : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        application();
+        url = "sqlite:" + dir.file("cards.sqlite");
+        fill(url, clock);
+        writer = openAt(url, "bench-A", clock).value();
+        auto r = openAt(url, "zr-register", clock, CardRegister::Access::ReadOnly);
+        ASSERT_TRUE(r.ok());
+        reader = r.value();
+    }
+
+    // bench-A's cards (one yesterday), two on the hostile station (one a number bench-A
+    // holds), and bench-C's three failures after a good card, a minute apart.
+    static void fill(const std::string& where, TestClock& clock) {
+        auto a = openAt(where, "bench-A", clock);
+        auto h = openAt(where, kHostile, clock);
+        auto c = openAt(where, "bench-C", clock);
+        ASSERT_TRUE(a.ok() && h.ok() && c.ok());
+        const auto add = [&clock](CardRegister& cards, CardWrite write) {
+            ASSERT_TRUE(cards.recordWrite(write));
+            clock.now += 1min;
+        };
+        clock.now -= 24h;
+        add(*a.value(), written("2000000010", 12, 1));
+        clock.now += 24h;
+        CardWrite nothing = written("2000000034", 12, 3);
+        nothing.v1 = LayoutOutcome::Failed;
+        nothing.v3 = LayoutOutcome::Skipped;
+        nothing.written = false;
+        CardWrite partly = written("2000000051", 12, 4);
+        partly.v3 = LayoutOutcome::Unknown;
+        partly.written = false;
+        add(*a.value(), written("2000000017", 12, 1));
+        add(*a.value(), written("2000000024", 12, 2));
+        add(*a.value(), nothing);
+        add(*a.value(), partly);
+        add(*h.value(), written("2000000068", 12, 1));
+        add(*h.value(), written("2000000075", 7, 9));
+        add(*c.value(), written("2000000082", 3, 1));
+        for (int i = 0; i < 3; ++i) {
+            add(*c.value(), nothing);
+        }
+    }
+
+    std::unique_ptr<RegisterServer> serve(std::string token = {}) {
+        ServeOptions options;
+        options.port = 0;
+        options.token = std::move(token);
+        auto server = std::make_unique<RegisterServer>(*reader, options, clock.clock(),
+                                                       [this] { return steady; });
+        port = server->start();
+        EXPECT_NE(port, 0);
+        return server;
+    }
+
+    Answer get(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& headers) {
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+        for (const auto& [name, value] : headers) {
+            request.setRawHeader(name, value);
+        }
+        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                reply->readAll(), reply->rawHeader("Set-Cookie")};
+    }
+
+    TempDir dir;
+    TestClock clock;
+    std::string url;
+    std::shared_ptr<CardRegister> writer;
+    std::shared_ptr<CardRegister> reader;
+    std::chrono::steady_clock::time_point steady;
+    QNetworkAccessManager network;
+    quint16 port = 0;
+};
+
+TEST_F(Serve, ViewsOverKnownRows) {
+    const auto now = clock.now + 10min; // the last quarter hour from 09:06 on
+    const struct {
+        tools::serve::ViewMaker view;
+        const char* path;
+        QJsonValue expected;
+    } cases[] = {
+        {tools::serve::stationsView, "stations/0/station", kHostile},
+        {tools::serve::stationsView, "stations/1/station", "bench-A"},
+        {tools::serve::stationsView, "stations/1/written", 2},
+        {tools::serve::stationsView, "stations/1/failed", 1},
+        {tools::serve::stationsView, "stations/1/partlyWritten", 1},
+        // One card (09:06) in the last quarter hour, bench-A's two before it.
+        {tools::serve::stationsView, "stations/0/cardsPerHour", 4},
+        {tools::serve::stationsView, "stations/1/cardsPerHour", 0},
+        {tools::serve::stationsView, "stations/1/last/uid", "2000000051"},
+        {tools::serve::stationsView, "stations/2/station", "bench-C"},
+        {tools::serve::rangesView, "ranges/3/station", "bench-A"},
+        {tools::serve::rangesView, "ranges/3/first", "00012:00001"},
+        {tools::serve::rangesView, "ranges/3/last", "00012:00002"},
+        {tools::serve::rangesView, "ranges/3/written", 2},
+        {tools::serve::alarmsView, "sharedNumbers/0/number", "00012:00001"},
+        {tools::serve::alarmsView, "sharedNumbers/0/cards", 3},
+        {tools::serve::alarmsView, "sharedNumbers/1", QJsonValue::Undefined},
+        {tools::serve::alarmsView, "partlyWritten/0/uid", "2000000051"},
+        {tools::serve::alarmsView, "partlyWritten/1", QJsonValue::Undefined},
+        {tools::serve::alarmsView, "failureRuns/0/station", "bench-C"},
+        {tools::serve::alarmsView, "failureRuns/0/failures", 3},
+        {tools::serve::alarmsView, "failureRuns/1", QJsonValue::Undefined},
+        {tools::serve::attemptsView, "attempts/0/station", "bench-C"},
+        {tools::serve::attemptsView, "attempts/10/time", "2026-12-05T09:00:00.000Z"},
+        {tools::serve::attemptsView, "attempts/11", QJsonValue::Undefined},
+    };
+    for (const auto& c : cases) {
+        const auto view = c.view(*reader, now);
+        ASSERT_TRUE(view.ok()) << view.error().message;
+        EXPECT_EQ(shown(at(view.value(), c.path)), shown(c.expected)) << c.path;
+    }
+    // Escaped on the wire, the same text once parsed.
+    const QByteArray bytes =
+        tools::serve::jsonBytes(tools::serve::stationsView(*reader, now).value());
+    EXPECT_FALSE(bytes.contains('<') || bytes.contains('>')) << bytes.toStdString();
+    EXPECT_EQ(at(QJsonDocument::fromJson(bytes).object(), "stations/0/station"), kHostile);
+    // The server's connection cannot write.
+    EXPECT_FALSE(reader->recordWrite(written("2000000099", 1, 1)));
+    EXPECT_EQ(reader->lastError().kind, RegisterFailure::ReadOnly) << reader->lastError().message;
+}
+
+TEST_F(Serve, Requests) {
+    const auto open = serve();
+    const quint16 openPort = port;
+    const auto guarded = serve(kToken);
+    const quint16 guardedPort = port;
+    using Headers = std::vector<std::pair<QByteArray, QByteArray>>;
+    const QByteArray bearer = QByteArray("Bearer ") + kToken;
+    const struct {
+        quint16 server;
+        QString path;
+        Headers headers;
+        int status;
+        QByteArray bodyHas;
+        QByteArray bodyLacks;
+    } cases[] = {
+        {openPort, "/", {}, 200, "/page.js", {}},
+        {openPort, "/page.js", {}, 200, "textContent", "innerHTML"},
+        {openPort, "/api/alarms", {}, 200, "\"failuresInRowAlarm\":3", {}},
+        {openPort, "/api/stations", {{"Host", "evil.example:8642"}}, 403, {}, {}},
+        {openPort, "/nowhere", {}, 404, {}, {}},
+        {openPort, "/api/stations?limit=5", {}, 400, {}, {}},
+        {openPort, "/?a=1", {}, 400, {}, {}},
+        {openPort, "/export.csv?group=12", {}, 400, {}, {}},
+        {openPort, "/export.csv?group=65536&cards=1-2", {}, 400, {}, {}},
+        {openPort, "/export.csv?group=12&cards=5-1", {}, 400, {}, {}},
+        {openPort, "/export.csv?group=12&cards=1-10001", {}, 400, "10000", {}},
+        {openPort, "/export.csv?group=12&cards=1-10000&x=1", {}, 400, {}, {}},
+        {openPort, "/export.csv?group=12&cards=1-2&cards=3-4", {}, 400, {}, {}},
+        {guardedPort, "/api/stations", {}, 401, {}, "bench"},
+        {guardedPort,
+         "/api/stations",
+         {{"Authorization", "Bearer wrong-token-0123456789"}},
+         401,
+         {},
+         "bench"},
+        {guardedPort, "/api/stations", {{"Authorization", bearer}}, 200, "bench-A", {}},
+        {guardedPort,
+         "/api/stations",
+         {{"Cookie", QByteArray("a=b; zr_token=") + kToken}},
+         200,
+         "bench-A",
+         {}},
+        {guardedPort, "/?token=wrong-token-0123456789", {}, 401, {}, {}},
+        {guardedPort, "/export.csv?group=12&cards=1-2", {}, 401, {}, "2000000017"},
+    };
+    for (const auto& c : cases) {
+        port = c.server;
+        const Answer answer = get(c.path, c.headers);
+        EXPECT_EQ(answer.status, c.status) << c.path.toStdString();
+        EXPECT_TRUE(c.bodyHas.isEmpty() || answer.body.contains(c.bodyHas)) << c.path.toStdString();
+        EXPECT_TRUE(c.bodyLacks.isEmpty() || !answer.body.contains(c.bodyLacks))
+            << c.path.toStdString();
+    }
+    // The token in the address is swapped for a cookie holding it.
+    port = guardedPort;
+    const Answer signIn = get(QStringLiteral("/?token=") + kToken, {});
+    EXPECT_EQ(signIn.status, 303);
+    EXPECT_TRUE(signIn.cookie.startsWith(QByteArray("zr_token=") + kToken + ";"));
+    EXPECT_TRUE(signIn.cookie.contains("HttpOnly"));
+}
+
+TEST_F(Serve, ViewsAreCachedForTheRefreshPeriod) {
+    const auto server = serve();
+    const QByteArray before = get("/api/attempts", {}).body;
+    ASSERT_TRUE(writer->recordWrite(written("2000000109", 12, 20)));
+    steady += 1900ms;
+    EXPECT_EQ(get("/api/attempts", {}).body, before);
+    steady += 200ms;
+    EXPECT_TRUE(get("/api/attempts", {}).body.contains("2000000109"));
+}
+
+TEST_F(Serve, RangeDownloadIsTheExportsBytes) {
+    const auto server = serve();
+    tools::ToolEnvironment environment;
+    environment.opener = openQt;
+    environment.settingsUrl = [](const std::optional<std::string>&) { return std::string(); };
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(tools::runRegisterTool(
+                  {"--register", url, "export", "--csv", "--group", "12", "--cards", "1-2"},
+                  environment, out, err),
+              0)
+        << err.str();
+    const Answer answer = get("/export.csv?group=12&cards=1-2", {});
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body.toStdString(), out.str());
+    // Header and the five attempts on 00012:00001 and 00012:00002, and nothing else.
+    EXPECT_EQ(answer.body.count("\r\n"), 5);
+}
+
+// The same rows on PostgreSQL give the same views, and the server's role there cannot write.
+TEST_F(Serve, PostgresViewsMatchSqlite) {
+    PgServer server;
+    ASSERT_TRUE(server.running() && server.createDatabase("cards")) << server.failure();
+    TestClock pgClock;
+    fill(server.url("cards"), pgClock);
+    auto pg = openAt(server.url("cards"), "zr-register", pgClock, CardRegister::Access::ReadOnly);
+    ASSERT_TRUE(pg.ok()) << pg.error().message;
+    for (const auto view : {tools::serve::stationsView, tools::serve::rangesView,
+                            tools::serve::alarmsView, tools::serve::attemptsView}) {
+        const auto fromPg = view(*pg.value(), clock.now);
+        ASSERT_TRUE(fromPg.ok()) << fromPg.error().message;
+        EXPECT_EQ(tools::serve::jsonBytes(fromPg.value()).toStdString(),
+                  tools::serve::jsonBytes(view(*reader, clock.now).value()).toStdString());
+    }
+    EXPECT_FALSE(pg.value()->recordWrite(written("2000000099", 1, 1)));
+    EXPECT_EQ(pg.value()->lastError().kind, RegisterFailure::ReadOnly);
+}
+
+TEST(ServeOptions, ListenAndToken) {
+    TempDir dir;
+    const std::string good = dir.file("token");
+    const std::string shortToken = dir.file("short");
+    std::ofstream(good) << kToken << "\n";
+    std::ofstream(shortToken) << "abc\n";
+    const struct {
+        std::vector<std::string> options;
+        bool accepted;
+        QString address;
+        int port;
+    } cases[] = {
+        {{}, true, "127.0.0.1", 8642},
+        {{"--listen", "localhost:9000"}, true, "127.0.0.1", 9000},
+        {{"--listen", "[::1]:9001"}, true, "::1", 9001},
+        {{"--listen", "0.0.0.0:9000"}, false, {}, 0},
+        {{"--listen", "192.168.1.20:9000", "--token", good}, true, "192.168.1.20", 9000},
+        {{"--listen", "0.0.0.0:9000", "--token", shortToken}, false, {}, 0},
+        {{"--listen", "0.0.0.0:9000", "--token", dir.file("missing")}, false, {}, 0},
+        {{"--listen", "::1:9000"}, false, {}, 0},
+        {{"--listen", "127.0.0.1:70000"}, false, {}, 0},
+        {{"--listen"}, false, {}, 0},
+        {{"--port", "1"}, false, {}, 0},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = tools::serve::parseServeOptions(c.options, tools::serve::readWholeFile);
+        ASSERT_EQ(parsed.ok(), c.accepted) << (c.options.empty() ? "" : c.options.back());
+        if (c.accepted) {
+            EXPECT_EQ(parsed.value().address.toString(), c.address);
+            EXPECT_EQ(parsed.value().port, c.port);
+        }
+    }
+}
+
+} // namespace
+} // namespace zr::reg::test
